@@ -1,5 +1,7 @@
 #include "platform/messageboxes.h"
 
+#include "platform/windowsystem.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
@@ -13,6 +15,8 @@
 #include <QTextFrame>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -48,21 +52,6 @@ void fitToScreen(QDialog &box, QTextEdit *view, QWidget *buttons)
     buttons->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + 50 - m.left() - m.right());
 }
 
-// Qt asks the window manager to activate a modal window as it maps it:
-// an alert refuses the focus until it is on the screen, and from then on
-// takes it as any window does, from the user's click.
-class FocusOnceShown : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *window = static_cast<QWindow *>(watched);
-        if (event->type() == QEvent::Expose && window->isExposed())
-            window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-        return false;
-    }
-};
-
 } // namespace
 
 Answer QtMessageBoxes::show(const QString &text, Buttons buttons, const QString &title, BoxKind kind)
@@ -71,7 +60,7 @@ Answer QtMessageBoxes::show(const QString &text, Buttons buttons, const QString 
     QDialog box;
     box.setWindowTitle(title);
     box.setWindowModality(Qt::ApplicationModal);
-    FocusOnceShown focusOnceShown;
+    std::unique_ptr<Interruption> interruption;
     if (kind == BoxKind::Alert) {
         // Above every other window, and a window of its own rather than the
         // main window's dialog: window managers neither put it on the main
@@ -80,7 +69,7 @@ Answer QtMessageBoxes::show(const QString &text, Buttons buttons, const QString 
             | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         box.setAttribute(Qt::WA_ShowWithoutActivating); // what Windows maps it by; X needs the flag alone
         box.winId();
-        box.windowHandle()->installEventFilter(&focusOnceShown);
+        interruption = std::make_unique<Interruption>(box.windowHandle());
     }
     auto *view = new QTextEdit;
     view->setPlainText(text);

@@ -22,8 +22,9 @@ public:
 
 // Real boxes: application-modal dialogs that fit their screen, a long text
 // scrolling inside. They run their own event loop, so timers keep ticking
-// while one is open. An alert stays above other programs' windows and leaves
-// the keyboard where it is, so that typing meant for them cannot answer it.
+// while one is open. An alert stays above every other window, a full-screen
+// one included, and leaves the keyboard where it is, in this program too, so
+// that typing meant for anything else cannot answer it.
 class QtMessageBoxes : public MessageBoxes
 {
 public:
