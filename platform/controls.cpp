@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -41,6 +42,25 @@ QColor readableOn(const QColor &back, const QColor &text)
     };
     if (contrast(text) >= 3) return text;
     return contrast(Qt::black) >= contrast(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+namespace {
+
+const char AccessibleRole[] = "accessibleRole";
+
+QAccessibleInterface *withOwnRole(const QString &, QObject *object)
+{
+    const QVariant role = object->isWidgetType() ? object->property(AccessibleRole) : QVariant();
+    return role.isValid() ? new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Role(role.toInt())) : nullptr;
+}
+
+} // namespace
+
+void setAccessibleRole(QWidget *control, QAccessible::Role role)
+{
+    static const bool installed = (QAccessible::installFactory(withOwnRole), true);
+    Q_UNUSED(installed);
+    control->setProperty(AccessibleRole, int(role));
 }
 
 Label::Label(QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,9 @@ void setFlatBorder(QFrame *control);
 // dark desktop's light text meets the pale colours of the window definitions,
 // and their purple its dark fields.
 QColor readableOn(const QColor &back, const QColor &text);
+// What a screen reader is told the control (or window) is, in place of what
+// its kind of widget would say.
+void setAccessibleRole(QWidget *control, QAccessible::Role role);
 
 // Drawn on the window's surface, under every windowed control.
 class Label : public QLabel

@@ -1,5 +1,6 @@
 #include "platform/messageboxes.h"
 
+#include "platform/controls.h"
 #include "platform/windowsystem.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,17 @@ Answer QtMessageBoxes::show(const QString &text, Buttons buttons, const QString 
         box.winId();
         interruption = std::make_unique<Interruption>(box.windowHandle());
     }
+    // A screen reader reads a message box's text where it looks for it: as
+    // the description of an alert (Qt's own boxes put it in a label). One
+    // that comes by itself while the keyboard is elsewhere is a notification
+    // on the accessibility bus, the one kind of window Orca announces as it
+    // appears; UI Automation knows no such kind of window.
+#ifdef Q_OS_WIN
+    setAccessibleRole(&box, QAccessible::AlertMessage);
+#else
+    setAccessibleRole(&box, kind == BoxKind::Alert ? QAccessible::Notification : QAccessible::AlertMessage);
+#endif
+    box.setAccessibleDescription(text);
     auto *view = new QTextEdit;
     view->setPlainText(text);
     view->setReadOnly(true);

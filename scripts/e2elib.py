@@ -59,6 +59,7 @@ TASK_PREFIX = "时提醒您："
 CONFIRM = "您确定输入的项目正确吗？注意时间格式为24小时制。"
 TIME_RE = re.compile(r"^([0-9]|1[0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")
 POLL = 0.05
+BOX_ROLES = ("alert", "notification")
 # What the boxes' buttons read: Qt's own Chinese texts, whatever the system's language.
 BUTTON = {"OK": "确定", "Cancel": "取消"}
 DAY = 24 * 3600
@@ -670,9 +671,10 @@ class Program:
         return [item.get_name() for item in children(self[name])]
 
     def boxes(self):
-        """The message boxes on the screen, oldest first."""
+        """The message boxes on the screen, oldest first: the boxes that answer
+        the user are alerts, the reminders that come by themselves notifications."""
         # A box that is going away may leave an empty place in the tree for a moment.
-        return [w for w in children(self.app) if w is not None and role(w) in ("alert", "dialog") and showing(w)]
+        return [w for w in children(self.app) if w is not None and role(w) in BOX_ROLES and showing(w)]
 
     def check_main_back(self, after):
         wait_for(f"the main window to be shown after {after}", lambda: showing(self.window), 5)

@@ -4,6 +4,7 @@
 #include "platform/windowsystem.h"
 #include "shell/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -153,7 +154,12 @@ private slots:
                 if (b->text() == u"取消"_qs) cancel = b;
             }
             labels.sort();
-            seen = labels.join('|') + '|' + box->windowTitle() + '|' + box->findChild<QTextEdit *>()->toPlainText();
+            // And what a screen reader is told: the text as the description of
+            // an alert, or of a notification when the box came by itself.
+            QAccessibleInterface *said = QAccessible::queryAccessibleInterface(box);
+            seen = labels.join('|') + '|' + box->windowTitle() + '|' + box->findChild<QTextEdit *>()->toPlainText() + '|'
+                + said->text(QAccessible::Name) + '|' + said->text(QAccessible::Description) + '|'
+                + QString::number(said->role());
             if (action == QLatin1String("enter"))
                 QTest::keyClick(box, Qt::Key_Return);
             else if (action == QLatin1String("space")) {
@@ -170,9 +176,14 @@ private slots:
         QtMessageBoxes boxes;
         QCOMPARE(int(boxes.show(QStringLiteral("提醒任务已经开始"), buttons, appTitle(), kind)), int(answer));
         // Qt's Chinese texts, without the icons a style may add, and OK the default.
+#ifdef Q_OS_WIN
+        const QAccessible::Role role = QAccessible::AlertMessage; // UI Automation has no notification window
+#else
+        const QAccessible::Role role = kind == BoxKind::Alert ? QAccessible::Notification : QAccessible::AlertMessage;
+#endif
         QCOMPARE(seen,
             (buttons == Buttons::OkCancel ? u"取消|确定+default|"_qs : u"确定+default|"_qs)
-                + u"Quorvalent|提醒任务已经开始"_qs);
+                + u"Quorvalent|提醒任务已经开始|Quorvalent|提醒任务已经开始|"_qs + QString::number(role));
     }
 
     void boxFitsItsScreen_data()
