@@ -115,6 +115,7 @@ PictureBox::PictureBox(QWidget *parent)
 {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(this, QAccessible::Graphic);
 }
 
 void PictureBox::setPicture(const QPixmap &picture, bool autoSize)

@@ -188,6 +188,16 @@ private slots:
                 w = w->nextInFocusChain();
             QCOMPARE(w->objectName(), focusable[i]);
         }
+        // A screen reader names each as a sighted user reads it; the pictures are images.
+        const QStringList spoken = {"停止计时", "恢复计时", "请输入提醒时间：时", "请输入提醒时间：分", "请输入提醒时间：秒",
+            "请输入要提醒您的事情", "清空", "清空", "确定", "取消", "退出", "隐藏主窗口", "添加任务", "Quorvalent 2.0 桌面提醒",
+            "当前任务列表：时间", "多任务", "清空", "隐藏多任务工具", "开始执行", "删除", "当前任务列表：提醒的事情", "通知区域图标"};
+        QCOMPARE(focusable.size(), spoken.size());
+        for (int i = 0; i < focusable.size(); ++i)
+            QCOMPARE(QAccessible::queryAccessibleInterface(f.findChild<QWidget *>(focusable[i]))->text(QAccessible::Name),
+                spoken[i]);
+        for (QWidget *picture : Controls{f.Picture1, f.Picture3})
+            QCOMPARE(QAccessible::queryAccessibleInterface(picture)->role(), QAccessible::Graphic);
     }
 
     void fontsAndColours()
