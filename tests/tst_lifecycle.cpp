@@ -139,11 +139,17 @@ private slots:
         QVERIFY(fx.form.hasEnded());
         QVERIFY(!fx.form.isVisible());
         QVERIFY(!fx.form.form2().isVisible());
-        QVERIFY(!fx.form.Timer1->isEnabled());
-        QVERIFY(!fx.form.form2().Timer1->isEnabled());
         QVERIFY(QFile::exists(fx.tp.path("Time.stt")));
         QVERIFY(QFile::exists(fx.tp.path("Quorvalent.ini")));
+        // Nothing runs or shows after the end: no tick in the armed second, no
+        // clock bar handing back (as Qt closes every window when it quits), no
+        // second end.
+        fx.tp.clock.set(23, 59, 59);
+        QVERIFY(tick(fx.form.Timer1));
+        QVERIFY(fx.form.form2().close());
         fx.form.endSession();
+        QVERIFY(!fx.form.isVisible());
+        QCOMPARE(fx.tp.boxes.shown.size(), ending == SessionEnd ? 0 : 1);
         QCOMPARE(fx.ended.count(), 1);
         Form1 next(fx.tp.platform());
         QCOMPARE(next.List1->item(0)->text(), QStringLiteral("14:30:00"));
@@ -229,7 +235,7 @@ private slots:
             fx.form.Check1->setChecked(true);
             fx.form.Command18->click();
             tick(fx.form.Timer2);
-            QVERIFY(!fx.form.Timer2->isEnabled());
+            tick(fx.form.Timer2); // after the end: no second alert
         } else {
             fx.exit(how == QLatin1String("close box"));
         }
