@@ -1,0 +1,1 @@
+"""The desktop's parts a scenario may ask for."""

@@ -1,0 +1,46 @@
+"""A Wayland session: Debian's weston, headless, with XWayland."""
+
+import os
+import re
+import shutil
+
+from ..base import Failure, wait_for
+from ..procs import Helper
+
+
+class Weston:
+    """Debian's weston, headless, with XWayland: a Wayland session without a screen."""
+
+    def __init__(self, folder):
+        self.socket = "quorvalent-e2e"
+        self.logfile = os.path.join(folder, "weston.log")
+        self.helper = None
+        self.display = None
+
+    def __enter__(self):
+        for tool in ("weston", "Xwayland"):
+            if not shutil.which(tool):
+                raise Failure(f"{tool} is missing")
+        self.helper = Helper(
+            "weston",
+            ["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={self.socket}",
+             "--idle-time=0", f"--log={self.logfile}"],
+            self.logfile + ".out",
+        )
+
+        def listening():
+            self.helper.check_alive()
+            if os.path.exists(self.logfile):
+                m = re.search(r"xserver listening on display (:[0-9]+)", open(self.logfile).read())
+                return m and m.group(1)
+            return None
+
+        try:
+            self.display = wait_for("weston's XWayland", listening, 20)
+        except Exception:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.helper.stop()
