@@ -81,16 +81,6 @@ def window_at(pid, rect):
     return next((wid for wid, r in x_windows(pid).items() if r == rect), None)
 
 
-def pixel(x, y):
-    """The colour the screen shows at x, y."""
-    out = subprocess.run(
-        ["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
-        capture_output=True, text=True, check=True,
-    ).stdout
-    m = re.search(r"\((\d+),(\d+),(\d+)", out.splitlines()[-1])
-    return tuple(int(v) for v in m.groups())
-
-
 def screen_rgb(rect):
     """The pixels of that part of the screen, as (r, g, b) triples."""
     x, y, w, h = rect
@@ -99,6 +89,11 @@ def screen_rgb(rect):
         capture_output=True, check=True, timeout=20,
     ).stdout
     return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+
+
+def pixel(x, y):
+    """The colour the screen shows at x, y."""
+    return screen_rgb((x, y, 1, 1))[0]
 
 
 def has_icon(rect):
