@@ -2,9 +2,9 @@
 
 import os
 
-from .base import Failure, output, wait_for
+from .base import Failure, wait_for
 from .procs import Helper
-from .x11 import active_window, geometry, xdotool
+from .x11 import active_window, geometry, visible_windows, xdotool
 
 
 class Terminal:
@@ -25,8 +25,8 @@ class Terminal:
 
         def up():
             self.helper.check_alive()
-            ids = output("xdotool", "search", "--onlyvisible", "--name", f"^{self.title}$").split()
-            return int(ids[0]) if ids and os.path.exists(self.file + ".ready") else None
+            ids = visible_windows("--name", f"^{self.title}$")
+            return ids[0] if ids and os.path.exists(self.file + ".ready") else None
 
         self.wid = wait_for("the terminal's window", up, 10)
 

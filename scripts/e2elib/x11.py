@@ -62,19 +62,24 @@ def frame_extents(wid):
     return tuple(values) if len(values) == 4 else None
 
 
+def visible_windows(*criteria):
+    """The mapped X windows that match xdotool search's criteria (--pid, --name, --class ...)."""
+    return [int(wid) for wid in output("xdotool", "search", "--onlyvisible", *criteria).split()]
+
+
 def x_windows(pid):
     """A process's mapped X windows: id -> (x, y, width, height) on the screen."""
     found = {}
-    for wid in output("xdotool", "search", "--onlyvisible", "--pid", pid).split():
+    for wid in visible_windows("--pid", pid):
         rect = geometry(wid)
         if rect:
-            found[int(wid)] = rect
+            found[wid] = rect
     return found
 
 
 def window_named(pid, title):
-    ids = output("xdotool", "search", "--all", "--onlyvisible", "--pid", pid, "--name", f"^{re.escape(title)}$").split()
-    return int(ids[0]) if ids else None
+    ids = visible_windows("--all", "--pid", pid, "--name", f"^{re.escape(title)}$")
+    return ids[0] if ids else None
 
 
 def window_at(pid, rect):

@@ -2,14 +2,14 @@
 
 import os
 
-from ..base import output, wait_for
+from ..base import wait_for
 from ..procs import Helper
-from ..x11 import geometry, x_windows
+from ..x11 import geometry, visible_windows, x_windows
 
 
 def tray_area():
     """Where the notification area (trayer) is on the screen; None without one."""
-    for wid in output("xdotool", "search", "--onlyvisible", "--class", "trayer").split():
+    for wid in visible_windows("--class", "trayer"):
         rect = geometry(wid)
         if rect and rect[2] and rect[3]:
             return rect
