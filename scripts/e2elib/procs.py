@@ -27,6 +27,15 @@ class Helper:
             raise Failure(f"{self.what} ended with exit code {self.proc.returncode} (see {self.logfile.name})")
         return True
 
+    def ready(self, what, probe, timeout):
+        """Waits until probe returns something true while the helper runs, and
+        returns it; stops the helper when it never does."""
+        try:
+            return wait_for(what, lambda: self.check_alive() and probe(), timeout)
+        except Exception:
+            self.stop()
+            raise
+
     def stop(self):
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGTERM)

@@ -24,11 +24,10 @@ class Terminal:
         )
 
         def up():
-            self.helper.check_alive()
             ids = visible_windows("--name", f"^{self.title}$")
             return ids[0] if ids and os.path.exists(self.file + ".ready") else None
 
-        self.wid = wait_for("the terminal's window", up, 10)
+        self.wid = self.helper.ready("the terminal's window", up, 10)
 
     def rect(self):
         return geometry(self.wid)

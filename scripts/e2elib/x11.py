@@ -2,13 +2,14 @@
 before anything starts), what the window manager says of the windows through
 the root window's properties, and the pixels on the screen."""
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
 import re
 import subprocess
 
-from .base import Failure, output, wait_for
+from .base import Failure, output
 from .procs import Helper, bus_call
 
 
@@ -178,18 +179,18 @@ class Display:
             raise Failure(f"cannot open the display {self.name}")
         map_characters(texts)
 
-    def manages(self, wm):
-        """Whether the window manager takes a new window into its client list."""
+    @contextlib.contextmanager
+    def probe_window(self):
+        """A small window of the run's own, mapped while the block runs."""
         root = self.x.XDefaultRootWindow(self.dpy)
         probe = self.x.XCreateSimpleWindow(self.dpy, root, 0, 0, 40, 40, 0, 0, 0)
         self.x.XMapWindow(self.dpy, probe)
         self.x.XFlush(self.dpy)
         try:
-            wait_for(f"{wm.what} to manage a window", lambda: wm.check_alive() and probe in client_list(), 20)
+            yield probe
         finally:
             self.x.XDestroyWindow(self.dpy, probe)
             self.x.XFlush(self.dpy)
-        wait_for(f"{wm.what} to forget its probe window", lambda: probe not in client_list(), 5)
 
     def stop(self):
         if self.dpy:

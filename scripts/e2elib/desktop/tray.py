@@ -2,7 +2,6 @@
 
 import os
 
-from ..base import wait_for
 from ..procs import Helper
 from ..x11 import geometry, visible_windows, x_windows
 
@@ -23,11 +22,7 @@ def start_tray(folder):
         ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"],
         os.path.join(folder, "trayer.log"),
     )
-    try:
-        wait_for("the notification area", lambda: tray.check_alive() and tray_area(), 10)
-    except Exception:
-        tray.stop()
-        raise
+    tray.ready("the notification area", tray_area, 10)
     return tray
 
 

@@ -4,7 +4,7 @@ import os
 import re
 import shutil
 
-from ..base import Failure, wait_for
+from ..base import Failure
 from ..procs import Helper
 
 
@@ -29,17 +29,12 @@ class Weston:
         )
 
         def listening():
-            self.helper.check_alive()
             if os.path.exists(self.logfile):
                 m = re.search(r"xserver listening on display (:[0-9]+)", open(self.logfile).read())
                 return m and m.group(1)
             return None
 
-        try:
-            self.display = wait_for("weston's XWayland", listening, 20)
-        except Exception:
-            self.__exit__()
-            raise
+        self.display = self.helper.ready("weston's XWayland", listening, 20)
         return self
 
     def __exit__(self, *exc):

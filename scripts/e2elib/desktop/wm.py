@@ -4,6 +4,7 @@ a fresh configuration, as the desktops start them."""
 import os
 
 from ..procs import Helper, end_service
+from ..x11 import client_list
 
 
 class WindowManagerKind:
@@ -42,11 +43,10 @@ def start_window_manager(name, display, folder):
         with open(os.path.join(config, file), "w") as f:
             f.write(text)
     wm = WindowManager(name, kind, config + ".log", dict(kind.env, XDG_CONFIG_HOME=config))
-    try:
-        display.manages(wm)
-    except Exception:
-        wm.stop()
-        raise
+    # Managing means taking a new window into its client list.
+    with display.probe_window() as probe:
+        wm.ready(f"{name} to manage a window", lambda: probe in client_list(), 20)
+    wm.ready(f"{name} to forget its probe window", lambda: probe not in client_list(), 5)
     return wm
 
 
