@@ -15,18 +15,20 @@ class WindowManagerKind:
         self.services = services  # what the bus starts for it, ended with it
 
 
+def kwin(kwinrc=""):
+    """KWin without compositing, on two virtual desktops, with kwinrc added to its configuration."""
+    return WindowManagerKind(
+        ["kwin_x11", "--replace"], env={"KWIN_COMPOSE": "N"}, services=["org.kde.kglobalaccel"],
+        files={"kwinrc": "[Desktops]\nNumber=2\n" + kwinrc},
+    )
+
+
 # Each started on its own, as the desktops start them, with a fresh configuration.
 WINDOW_MANAGERS = {
     "openbox": WindowManagerKind(["openbox"]),
-    "kwin": WindowManagerKind(
-        ["kwin_x11", "--replace"], env={"KWIN_COMPOSE": "N"}, services=["org.kde.kglobalaccel"],
-        files={"kwinrc": "[Desktops]\nNumber=2\n"},
-    ),
+    "kwin": kwin(),
     # KWin with its focus-stealing prevention at High.
-    "kwin-high": WindowManagerKind(
-        ["kwin_x11", "--replace"], env={"KWIN_COMPOSE": "N"}, services=["org.kde.kglobalaccel"],
-        files={"kwinrc": "[Desktops]\nNumber=2\n[Windows]\nFocusStealingPreventionLevel=3\n"},
-    ),
+    "kwin-high": kwin("[Windows]\nFocusStealingPreventionLevel=3\n"),
     "mutter": WindowManagerKind(["mutter", "--x11", "--replace", "--sm-disable"]),
 }
 
