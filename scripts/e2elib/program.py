@@ -69,12 +69,12 @@ class Program:
     def alive(self):
         return self.proc.poll() is None
 
-    def wait_exit(self, timeout):
+    def wait_exit(self, timeout, when="later"):
         """The program's exit code once it has ended (negative: the signal)."""
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program still runs {timeout} s later")
+            raise Failure(f"the program still runs {timeout} s {when}")
 
     def quit(self):
         """Ends it as a user does, 退出 → 确定, and checks that it ended with 0."""
@@ -83,10 +83,7 @@ class Program:
         self.check_ended("退出 → 确定")
 
     def check_ended(self, after):
-        try:
-            code = self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program still runs 10 s after {after}")
+        code = self.wait_exit(10, f"after {after}")
         if code != 0:
             raise Failure(f"the program ended with exit code {code} after {after}")
 
