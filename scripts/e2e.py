@@ -21,59 +21,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_cases  # noqa: E402
 from e2elib.atspi import Atspi  # noqa: E402
 from e2elib.base import LOG, T0, Failure, log  # noqa: E402
-from e2elib.desktop.tray import start_tray  # noqa: E402
-from e2elib.desktop.wm import start_window_manager  # noqa: E402
+from e2elib.desktop import Setting  # noqa: E402
 from e2elib.registry import SCENARIOS, Stage  # noqa: E402
-from e2elib.x11 import Display, screenshot, xdotool  # noqa: E402
+from e2elib.x11 import screenshot  # noqa: E402
 
 
 def load_scenarios():
     for module in e2e_cases.MODULES:
         importlib.import_module(f"e2e_cases.{module}")
     return SCENARIOS
-
-
-class Setting:
-    """The screen, window manager and tray the scenarios ask for, changed
-    only where the next one asks for something else."""
-
-    def __init__(self, work, texts):
-        self.work, self.texts = work, texts
-        self.display = self.wm = self.tray = None
-
-    def arrange(self, case):
-        if self.display and self.display.size != case.screen:
-            self.stop()
-        if not self.display:
-            self.display = Display(case.screen, self.texts, self.work)
-            log(f"  Xvfb {case.screen} on {self.display.name}")
-        if self.tray and not case.tray:
-            self.tray.stop()
-            self.tray = None
-        if self.wm and self.wm.name != case.wm:
-            self.wm.stop()
-            self.wm = None
-        if case.wm and not self.wm:
-            began = time.monotonic()
-            self.wm = start_window_manager(case.wm, self.display, self.work)
-            log(f"  {case.wm} manages windows ({time.monotonic() - began:.1f} s)")
-        if case.tray and not self.tray:
-            self.tray = start_tray(self.work)
-        # The pointer where no window comes up: it moves over none of them unasked.
-        xdotool("mousemove", self.display.width - 1, 0)
-
-    def forget(self):
-        """After a failure nothing of the helpers is trusted: the next case starts them anew."""
-        for helper in (self.tray, self.wm):
-            if helper:
-                helper.stop()
-        self.tray = self.wm = None
-
-    def stop(self):
-        self.forget()
-        if self.display:
-            self.display.stop()
-            self.display = None
 
 
 def on_alarm(signum, frame):
