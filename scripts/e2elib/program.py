@@ -164,6 +164,9 @@ class Program:
             raise Failure(f"the program ended after {after}")
 
 
+# --- a click, and the message boxes: read, then answered as a user does -------
+
+
 def click(acc, what):
     x, y, w, h = extents(acc)
     if w <= 0 or h <= 0:
