@@ -207,6 +207,8 @@ private slots:
         QTest::addColumn<bool>("failingSave");
         QTest::newRow("exit question, exit button") << 1 << "exit button" << false;
         QTest::newRow("exit question, close box") << 1 << "close box" << false;
+        // A handler called straight, not through its control: no handler to stop, no crash.
+        QTest::newRow("exit question, called straight") << 1 << "straight" << false;
         QTest::newRow("save failure, exit button") << 2 << "exit button" << true;
         QTest::newRow("save failure, close box") << 2 << "close box" << true;
         QTest::newRow("reminder confirmation") << 1 << "reminder" << false;
@@ -236,6 +238,8 @@ private slots:
             fx.form.Command18->click();
             tick(fx.form.Timer2);
             tick(fx.form.Timer2); // after the end: no second alert
+        } else if (how == QLatin1String("straight")) {
+            fx.form.Command7_Click();
         } else {
             fx.exit(how == QLatin1String("close box"));
         }
