@@ -17,10 +17,25 @@ void setColors(QWidget *control, std::initializer_list<std::pair<QPalette::Color
     control->setPalette(p);
 }
 
+static bool isField(const QWidget *control)
+{
+    return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QAbstractItemView *>(control);
+}
+
 void setBackColor(QWidget *control, const QColor &color)
 {
+    if (isField(control)) {
+        setColors(control, {{QPalette::Base, color}});
+        return;
+    }
     setColors(control, {{QPalette::Window, color}});
+    control->setBackgroundRole(QPalette::Window);
     control->setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget *control, const QColor &color)
+{
+    setColors(control, {{isField(control) ? QPalette::Text : QPalette::WindowText, color}});
 }
 
 void setFlatBorder(QFrame *control)
@@ -77,10 +92,8 @@ Label::Label(QWidget *parent)
 void Label::setTransparent()
 {
     setAutoFillBackground(false);
-    setForeColor(readableOn(parentWidget()->palette().color(QPalette::Window), palette().color(QPalette::WindowText)));
+    setForeColor(this, readableOn(parentWidget()->palette().color(QPalette::Window), palette().color(QPalette::WindowText)));
 }
-
-void Label::setForeColor(const QColor &color) { setColors(this, {{QPalette::WindowText, color}}); }
 
 Shape::Shape(QWidget *parent, const QColor &border, int borderWidth)
     : QWidget(parent)
@@ -204,13 +217,6 @@ CheckBox::CheckBox(const QString &caption, QWidget *parent)
     : QCheckBox(caption, parent)
 {
     setAttribute(Qt::WA_NoMousePropagation);
-}
-
-void CheckBox::setColors(const QColor &back, const QColor &fore)
-{
-    ::setColors(this, {{QPalette::Window, back}, {QPalette::WindowText, fore}});
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
 }
 
 QRect CheckBox::indicatorRect() const

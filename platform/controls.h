@@ -30,8 +30,11 @@ inline const QColor Navy{0, 0, 128};
 // Makes these colour roles the control's own; every other role still follows
 // its parent, so the desktop's palette shows through where nothing is set.
 void setColors(QWidget *control, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles);
-// An opaque control (a label, a picture box) paints its background in color.
+// A control's back and fore colours, as the window definitions give them: a
+// text or list box's field and text, any other control's face and caption,
+// which it then paints itself.
 void setBackColor(QWidget *control, const QColor &color);
+void setForeColor(QWidget *control, const QColor &color);
 // A plain one-pixel border instead of the sunken one.
 void setFlatBorder(QFrame *control);
 // text, unless it would all but vanish on back (below 3:1, the least contrast
@@ -51,7 +54,6 @@ public:
     explicit Label(QWidget *parent);
     // A transparent label shows the window's surface instead of its own colour.
     void setTransparent();
-    void setForeColor(const QColor &color);
 };
 
 // A rectangle outline. It takes no pointer events. Its bounds are the outline
@@ -90,7 +92,7 @@ private:
     QPixmap m_picture;
 };
 
-// Every command button stores the background colour PaleGreen; only a graphical one shows it.
+// A graphical button has a pale green face of its own; a standard one the desktop's.
 class CommandButton : public QPushButton
 {
     Q_OBJECT
@@ -114,8 +116,6 @@ class TextBox : public QLineEdit
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent);
-    void setBackColor(const QColor &color) { setColors(this, {{QPalette::Base, color}}); }
-    void setForeColor(const QColor &color) { setColors(this, {{QPalette::Text, color}}); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -133,7 +133,6 @@ class CheckBox : public QCheckBox
     Q_OBJECT
 public:
     CheckBox(const QString &caption, QWidget *parent);
-    void setColors(const QColor &back, const QColor &fore);
     // 1 checked, 0 unchecked.
     int value() const { return isChecked() ? 1 : 0; }
     void setValue(int value) { setChecked(value == 1); }

@@ -22,13 +22,12 @@ void Form1::Check1_Click()
 void Form1::Command9_Click()
 {
     if (Check1->value() != 1) return;
-    if (Text1->text().isEmpty() || Text2->text().isEmpty() || Text3->text().isEmpty() || Text4->text().isEmpty()) {
+    if (timeMissing() || Text4->text().isEmpty()) {
         box(QStringLiteral("请输入具体的任务!"));
         return;
     }
     // A pasted line break becomes a blank: a task is one line in each file.
-    List1->addItem(
-        textfile::oneLine(Text1->text() + QLatin1Char(':') + Text2->text() + QLatin1Char(':') + Text3->text()));
+    List1->addItem(textfile::oneLine(enteredTime()));
     List2->addItem(textfile::oneLine(TaskPrefix + Label8->text()));
     for (TextBox *t : {Text1, Text2, Text3, Text4})
         t->setText(QString());

@@ -6,6 +6,7 @@
 #include "schedule/textindex.h"
 
 #include <QPersistentModelIndex>
+#include <QScopeGuard>
 
 void Form1::Command18_Click()
 {
@@ -29,9 +30,11 @@ void Form1::Timer2_Timer()
         const QPersistentModelIndex text(List2->model()->index(row, 0));
         const QString message = List1->item(row)->text() + QLatin1Char(' ')
             + (text.isValid() ? text.data().toString() : QString()) + QStringLiteral(" 请单击“确定”按钮删除此消息");
-        m_openRunnerAlerts.append(task);
-        box(message, Buttons::Ok, BoxKind::Alert);
-        m_openRunnerAlerts.removeOne(task);
+        {
+            m_openRunnerAlerts.append(task);
+            const auto closed = qScopeGuard([&] { m_openRunnerAlerts.removeOne(task); });
+            box(message, Buttons::Ok, BoxKind::Alert);
+        }
         // Dismissed: remove this task, wherever nested removals have moved it.
         if (task.isValid()) removeTask(task.row(), text.isValid() ? text.row() : -1);
     }

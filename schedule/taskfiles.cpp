@@ -30,13 +30,11 @@ void Form1::loadList(ListBox *list, const QString &name)
         list->addItems(*lines);
 }
 
-void Form1::InitTask()
-{
-    // Loaded first: a save cut short is completed (or undone) before either
-    // file is read, so the two always pair.
-    m_platform.files.finishSave(m_platform.folder, {TaskFile, TimeFile});
-    loadList(List2, TaskFile);
-}
+// Before either file is read, so that the two always pair: a save cut short
+// is completed, or undone when it had not got far enough.
+void Form1::finishInterruptedSave() { m_platform.files.finishSave(m_platform.folder, {TaskFile, TimeFile}); }
+
+void Form1::InitTask() { loadList(List2, TaskFile); }
 
 void Form1::InitTime() { loadList(List1, TimeFile); }
 
@@ -61,12 +59,11 @@ static textfile::FileUpdate updateOf(const QListWidget *list, const QString &nam
     return {name, rowsOf(list)};
 }
 
-textfile::SaveOutcome Form1::SaveTask()
-{
-    // Row i of both files is task i: the texts and the times are saved as one
-    // record, both new or both old.
-    return m_platform.files.saveTogether(m_platform.folder, {updateOf(List2, TaskFile), SaveTime()});
-}
+textfile::SaveOutcome Form1::SaveTask() { return SaveTime(updateOf(List2, TaskFile)); }
 
-// The times' part of the record that SaveTask saves.
-textfile::FileUpdate Form1::SaveTime() { return updateOf(List1, TimeFile); }
+// Row i of both files is task i: the times go with the texts SaveTask hands
+// over as one record, both new or both old.
+textfile::SaveOutcome Form1::SaveTime(const textfile::FileUpdate &texts)
+{
+    return m_platform.files.saveTogether(m_platform.folder, {texts, updateOf(List1, TimeFile)});
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Runs the end-to-end scenarios of scripts/e2e_cases/ (scripts/e2elib.py
-says how one is written), all of them or those named, each from a fresh
-folder and with the screen, window manager and tray it asks for.
+"""Runs the end-to-end scenarios of scripts/e2e_cases/ (the package
+scripts/e2elib/ says how one is written), all of them or those named, each
+from a fresh folder and with the screen, window manager and tray it asks for.
 
 Started by scripts/e2e inside dbus-run-session. Exits 0 when every scenario
 passed, 1 when one failed (with a screenshot of the screen), 2 for a name
@@ -19,60 +19,21 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_cases  # noqa: E402
-import e2elib as e  # noqa: E402
+from e2elib.atspi import Atspi  # noqa: E402
+from e2elib.base import LOG, T0, Failure, log  # noqa: E402
+from e2elib.desktop import Setting  # noqa: E402
+from e2elib.registry import SCENARIOS, Stage  # noqa: E402
+from e2elib.x11 import screenshot  # noqa: E402
 
 
 def load_scenarios():
     for module in e2e_cases.MODULES:
         importlib.import_module(f"e2e_cases.{module}")
-    return e.SCENARIOS
-
-
-class Setting:
-    """The screen, window manager and tray the scenarios ask for, changed
-    only where the next one asks for something else."""
-
-    def __init__(self, work, texts):
-        self.work, self.texts = work, texts
-        self.display = self.wm = self.tray = None
-
-    def arrange(self, case):
-        if self.display and self.display.size != case.screen:
-            self.stop()
-        if not self.display:
-            self.display = e.Display(case.screen, self.texts, self.work)
-            e.log(f"  Xvfb {case.screen} on {self.display.name}")
-        if self.tray and not case.tray:
-            self.tray.stop()
-            self.tray = None
-        if self.wm and self.wm.name != case.wm:
-            self.wm.stop()
-            self.wm = None
-        if case.wm and not self.wm:
-            began = time.monotonic()
-            self.wm = e.start_window_manager(case.wm, self.display, self.work)
-            e.log(f"  {case.wm} manages windows ({time.monotonic() - began:.1f} s)")
-        if case.tray and not self.tray:
-            self.tray = e.start_tray(self.work)
-        # The pointer where no window comes up: it moves over none of them unasked.
-        e.xdotool("mousemove", self.display.width - 1, 0)
-
-    def forget(self):
-        """After a failure nothing of the helpers is trusted: the next case starts them anew."""
-        for helper in (self.tray, self.wm):
-            if helper:
-                helper.stop()
-        self.tray = self.wm = None
-
-    def stop(self):
-        self.forget()
-        if self.display:
-            self.display.stop()
-            self.display = None
+    return SCENARIOS
 
 
 def on_alarm(signum, frame):
-    raise e.Failure("the scenario took longer than its limit")
+    raise Failure("the scenario took longer than its limit")
 
 
 def main():
@@ -93,7 +54,7 @@ def main():
     by_name = {s.name: s for s in scenarios}
     unknown = [c for c in args.cases if c not in by_name]
     if unknown:
-        print(f"e2e: no scenario named {', '.join(unknown)}; scripts/e2e --list names them", file=e.LOG)
+        print(f"e2e: no scenario named {', '.join(unknown)}; scripts/e2e --list names them", file=LOG)
         return 2
     if args.check:
         return 0
@@ -108,30 +69,30 @@ def main():
     failed = []
     try:
         # Ask for the accessibility bus before the program starts, so that it finds one.
-        e.Atspi.get_desktop(0).set_cache_mask(e.Atspi.Cache.NONE)
+        Atspi.get_desktop(0).set_cache_mask(Atspi.Cache.NONE)
         for n, case in enumerate(chosen, 1):
             began = time.monotonic()
-            e.log(f"case {n} of {len(chosen)}: {case.name} ({case.doc})")
+            log(f"case {n} of {len(chosen)}: {case.name} ({case.doc})")
             stage = None
             try:
                 signal.alarm(case.limit)
                 setting.arrange(case)
-                stage = e.Stage(case.name, args.program, args.work, args.screenshots, setting.display, case.wm)
+                stage = Stage(case.name, args.program, args.work, args.screenshots, setting.display, case.wm)
                 case.run(stage)
                 signal.alarm(0)
-                e.log(f"case {case.name}: ok ({time.monotonic() - began:.1f} s)")
+                log(f"case {case.name}: ok ({time.monotonic() - began:.1f} s)")
             except Exception as x:
                 signal.alarm(0)
-                message = str(x) if isinstance(x, e.Failure) else f"{type(x).__name__}: {x}"
-                if not isinstance(x, e.Failure):
-                    traceback.print_exc(file=e.LOG)
+                message = str(x) if isinstance(x, Failure) else f"{type(x).__name__}: {x}"
+                if not isinstance(x, Failure):
+                    traceback.print_exc(file=LOG)
                 stamp = datetime.datetime.now().strftime("%Y%m%d-%H%M%S")
                 try:
-                    shot = e.screenshot(os.path.join(args.screenshots, f"e2e-fail-{case.name}-{stamp}.png"))
+                    shot = screenshot(os.path.join(args.screenshots, f"e2e-fail-{case.name}-{stamp}.png"))
                 except Exception as y:  # the failure itself matters more than its picture
                     shot = f"(no screenshot: {y})"
-                e.log(f"FAIL in {case.name}: {message}")
-                e.log(f"screenshot: {shot}")
+                log(f"FAIL in {case.name}: {message}")
+                log(f"screenshot: {shot}")
                 failed.append(f"{case.name}: {message}")
                 setting.forget()
             finally:
@@ -140,13 +101,13 @@ def main():
     finally:
         signal.alarm(0)
         setting.stop()
-    spent = time.monotonic() - e.T0
+    spent = time.monotonic() - T0
     if failed:
-        print(f"e2e: FAIL ({len(failed)} of {len(chosen)} cases, {spent:.0f} s)", file=e.LOG, flush=True)
+        print(f"e2e: FAIL ({len(failed)} of {len(chosen)} cases, {spent:.0f} s)", file=LOG, flush=True)
         for f in failed:
-            print(f"  {f}", file=e.LOG, flush=True)
+            print(f"  {f}", file=LOG, flush=True)
         return 1
-    print(f"e2e: PASS ({len(chosen)} cases, {spent:.0f} s)", file=e.LOG, flush=True)
+    print(f"e2e: PASS ({len(chosen)} cases, {spent:.0f} s)", file=LOG, flush=True)
     return 0
 
 

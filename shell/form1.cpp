@@ -72,8 +72,8 @@ void Form1::createControls()
     };
     auto textBox = [this](int maxLength) {
         auto *t = new TextBox(this);
-        t->setBackColor(Colors::Peach);
-        t->setForeColor(Colors::Purple);
+        setBackColor(t, Colors::Peach);
+        setForeColor(t, Colors::Purple);
         t->setFont(songFont(9));
         t->setMaxLength(maxLength);
         return t;
@@ -81,14 +81,16 @@ void Form1::createControls()
     auto listBox = [this]() {
         auto *l = new ListBox(this);
         setFlatBorder(l);
-        setColors(l, {{QPalette::Base, Colors::PaleGreen}, {QPalette::Text, Colors::Purple}});
+        setBackColor(l, Colors::PaleGreen);
+        setForeColor(l, Colors::Purple);
         l->setFont(songFont(9));
         l->setToolTip(QStringLiteral("任务列表"));
         return l;
     };
     auto checkBox = [this](const QString &caption) {
         auto *c = new CheckBox(caption, this);
-        c->setColors(Colors::Olive, readableOn(Colors::Olive, qApp->palette().color(QPalette::WindowText)));
+        setBackColor(c, Colors::Olive);
+        setForeColor(c, readableOn(Colors::Olive, qApp->palette().color(QPalette::WindowText)));
         c->setFont(songFont(9, true));
         return c;
     };
@@ -110,12 +112,12 @@ void Form1::createControls()
     setBackColor(Label10, Colors::LightYellow);
     Label2 = place(label(QStringLiteral("现在的时间"), 9, true), 1, 1320, 1680, 1095, 255);
     Label2->setTransparent();
-    Label2->setForeColor(highlightText);
+    setForeColor(Label2, highlightText);
     Label11 = place(label(QString(), 9, false), 28, 3480, 1560, 135, 375);
     setBackColor(Label11, Colors::Purple);
     Label3 = place(label(QString(), 15, true), 2, 3600, 1560, 1455, 375);
     setBackColor(Label3, Colors::Purple);
-    Label3->setForeColor(Colors::PaleCyan);
+    setForeColor(Label3, Colors::PaleCyan);
     Label3->setToolTip(QStringLiteral("现在的时间"));
 
     Label14 = place(label(QString(), 9, false), 25, 0, 2520, 8175, 135);
@@ -138,12 +140,12 @@ void Form1::createControls()
     setBackColor(Label15, Colors::LightYellow);
     Label9 = place(label(QStringLiteral("没有任何提醒任务"), 9, false), 19, 480, 8040, 2415, 255);
     setBackColor(Label9, Colors::PaleGreen);
-    Label9->setForeColor(readableOn(Colors::PaleGreen, windowText));
+    setForeColor(Label9, readableOn(Colors::PaleGreen, windowText));
     setFlatBorder(Label9);
     Label9->setToolTip(QStringLiteral("当前的状态"));
     Label16 = place(label(QStringLiteral("单任务模式"), 9, false), 34, 3000, 8040, 2295, 255);
     setBackColor(Label16, Colors::PaleGreen);
-    Label16->setForeColor(readableOn(Colors::PaleGreen, windowText));
+    setForeColor(Label16, readableOn(Colors::PaleGreen, windowText));
     setFlatBorder(Label16);
     // The hover frame lies above the other labels, so that the purple strip
     // beside the clock does not hide its left side, and beneath the clock
@@ -311,8 +313,10 @@ void Form1::showEvent(QShowEvent *event)
 Answer Form1::box(const QString &text, Buttons buttons, BoxKind kind)
 {
     const Answer answer = m_platform.boxes.show(text, buttons, appTitle(), kind);
-    if (m_ended) throw Ended();
-    return answer;
+    if (!m_ended) return answer;
+    // Called straight, outside any handler, there is no handler to stop: a refusal.
+    if (m_handlers == 0) return Answer::Cancel;
+    throw Ended();
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -369,6 +373,7 @@ void Form1::Form_Load()
     const bool multi = Check1->value() == 1;
     List1->setEnabled(multi);
     Command9->setEnabled(multi);
+    finishInterruptedSave();
     InitTask();
     InitTime();
     pairLoadedLists();

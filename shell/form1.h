@@ -156,10 +156,11 @@ public:
     void Timer2_Timer();
 
     // Task list files. Both are saved as one record; a failure says which file and why.
+    void finishInterruptedSave();
     void InitTask();
     void InitTime();
     textfile::SaveOutcome SaveTask();
-    textfile::FileUpdate SaveTime();
+    textfile::SaveOutcome SaveTime(const textfile::FileUpdate &texts);
 
     // Notification-area icon
     void Form_Resize();
@@ -180,6 +181,7 @@ public:
     // The session ends (log-out, shutdown, a termination signal): save and end.
     void endSession();
     bool hasEnded() const { return m_ended; }
+    void setVisible(bool visible) override;
 
     // The clock bar
     void Command8_Click();
@@ -210,25 +212,27 @@ private:
     void createControls();
     void connectHandlers();
     void setTabOrderFromIndexes();
-    // A box of the program. When the program ends while it is open, the
-    // handler that asked for it goes no further: box() throws Ended, which
-    // handle() catches.
-    Answer box(const QString &text, Buttons buttons = Buttons::Ok, BoxKind kind = BoxKind::Reply);
+    // The end, in one place: after it no handler runs, one whose box it found
+    // open goes no further (box() throws Ended, handle() catches it), and the
+    // main window, which every other window hands back to, never shows again.
     struct Ended
     { };
-    // Every handler runs through here: none once the program has ended, and
-    // one whose box outlived the program stops at that box.
     template <typename F> void handle(F &&handler)
     {
         if (m_ended) return;
+        ++m_handlers;
         try {
             handler();
         } catch (const Ended &) {
         }
+        --m_handlers;
     }
+    Answer box(const QString &text, Buttons buttons = Buttons::Ok, BoxKind kind = BoxKind::Reply);
     template <typename Sender, typename Signal> void on(Sender *sender, Signal signal, void (Form1::*handler)());
     void hoverOver(const QWidget *control);
     void resetEntry();
+    QString enteredTime() const;
+    bool timeMissing() const;
     bool isHolidayToday() const;
     bool exitRefusedWhileRunning();
     bool exitAnywayAfter(const textfile::SaveOutcome &saved);
@@ -252,6 +256,7 @@ private:
     std::unique_ptr<Form4> m_form4;
     bool m_singleAlertOpen = false;
     bool m_ended = false;
+    int m_handlers = 0; // handlers running, nested ones included
     bool m_syncingSelection = false;
     std::unique_ptr<TextIndex> m_timeIndex; // destroyed before the controls
     QList<QPersistentModelIndex> m_openRunnerAlerts;

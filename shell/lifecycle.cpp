@@ -1,11 +1,7 @@
 // Leaving the program: the exit button, the close box, and the end of a session.
 #include "shell/form1.h"
 
-#include "platform/timer.h"
-#include "windows/form2.h"
-#include "windows/form3.h"
-#include "windows/form4.h"
-
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 
@@ -60,13 +56,9 @@ void Form1::Form_Unload(int &Cancel)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Disabled behind the about window, the main window takes no close request.
-    if (!m_ended && !isEnabled()) {
-        event->ignore();
-        return;
-    }
     int Cancel = 0;
-    handle([&] { Form_Unload(Cancel); });
+    // Disabled behind the about window, the main window takes no close request.
+    handle([&] { isEnabled() ? Form_Unload(Cancel) : void(Cancel = 1); });
     event->setAccepted(Cancel == 0);
 }
 
@@ -84,13 +76,15 @@ void Form1::endSession()
 
 void Form1::endApplication()
 {
-    // At once: no timer ticks again and no window is left on the screen.
+    // At once: no window is left on the screen, a box the end found open included.
     m_ended = true;
-    for (QWidget *window : Controls{this, m_form2.get(), m_form3.get(), m_form4.get()}) {
-        if (!window) continue;
-        for (Timer *timer : window->findChildren<Timer *>())
-            timer->setEnabled(false);
+    for (QWidget *window : QApplication::topLevelWidgets())
         window->hide();
-    }
     emit ended();
+}
+
+void Form1::setVisible(bool visible)
+{
+    if (visible && m_ended) return;
+    QWidget::setVisible(visible);
 }

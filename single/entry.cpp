@@ -10,8 +10,8 @@ namespace {
 void setFocusColor(TextBox *field, bool focused)
 {
     const QColor back = focused ? qApp->palette().color(QPalette::Base) : Colors::Peach;
-    field->setBackColor(back);
-    field->setForeColor(readableOn(back, Colors::Purple));
+    setBackColor(field, back);
+    setForeColor(field, readableOn(back, Colors::Purple));
 }
 
 } // namespace
@@ -41,20 +41,28 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click() { Text4->setText(QString()); }
 
-// After a refused entry: the fields go, and the clock buttons come back.
+// After a refused entry, a cancel or an alert: the fields go, and the clock buttons come back.
 void Form1::resetEntry()
 {
     for (TextBox *t : {Text1, Text2, Text3, Text4})
         t->setText(QString());
-    Label11->setText(QString());
     Command1->setEnabled(true);
     Command2->setEnabled(true);
+    Label11->setText(QString());
 }
+
+// The three time fields joined as typed: never parsed or padded.
+QString Form1::enteredTime() const
+{
+    return Text1->text() + QLatin1Char(':') + Text2->text() + QLatin1Char(':') + Text3->text();
+}
+
+// Only the empty string is empty; a blank is content.
+bool Form1::timeMissing() const { return Text1->text().isEmpty() || Text2->text().isEmpty() || Text3->text().isEmpty(); }
 
 void Form1::Command5_Click()
 {
-    // Only the empty string is empty; a blank is content.
-    if (Text1->text().isEmpty() || Text2->text().isEmpty() || Text3->text().isEmpty()) {
+    if (timeMissing()) {
         box(QStringLiteral("请输入具体时间，不然我无法提醒您"));
         resetEntry();
         return;
@@ -67,7 +75,7 @@ void Form1::Command5_Click()
     box(QStringLiteral("提醒任务已经开始"));
     Check2->setEnabled(false);
     Start();
-    B_move(twipsLeft(Label3), twipsTop(Label3), twipsHeight(Label3), twipsWidth(Label3));
+    hoverOver(Label3);
     Timer1->setEnabled(true); // the clock may have been stopped
     Command1->setEnabled(false);
     Command2->setEnabled(false);
@@ -79,11 +87,7 @@ void Form1::Command5_Click()
 void Form1::Command6_Click()
 {
     TaskArmed = false;
-    for (TextBox *t : {Text1, Text2, Text3, Text4})
-        t->setText(QString());
-    Label11->setText(QString());
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
+    resetEntry();
     Finish();
     box(QStringLiteral("已经取消！"));
     Label9->setText(QStringLiteral(" 没有提醒任务"));
@@ -93,7 +97,7 @@ void Form1::Start()
 {
     for (QWidget *w : Controls{Command5, Command9, Text1, Text2, Text3, Text4, Command3, Command4, Check1, Check2})
         w->setEnabled(false);
-    B_move(twipsLeft(Label3), twipsTop(Label3), twipsHeight(Label3), twipsWidth(Label3));
+    hoverOver(Label3);
 }
 
 void Form1::Finish()

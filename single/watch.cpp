@@ -6,24 +6,18 @@
 #include "platform/windowsystem.h"
 #include "windows/form2.h"
 
+#include <QScopedValueRollback>
+
 void Form1::Timer1_Timer()
 {
     Label3->setText(m_platform.clock.timeText());
     if (!TaskArmed) return;
-    const QString now = m_platform.clock.timeText();
-    const QString target = Text1->text() + QLatin1Char(':') + Text2->text() + QLatin1Char(':') + Text3->text();
-    if (now != target) return;
+    if (m_platform.clock.timeText() != enteredTime()) return;
     // A tick inside the open alert's own loop may fall in the same second: one alert per task.
     if (m_singleAlertOpen) return;
-    m_singleAlertOpen = true;
+    const QScopedValueRollback open(m_singleAlertOpen, true);
     box(QStringLiteral("我要提醒您:") + Label8->text(), Buttons::Ok, BoxKind::Alert);
-    m_singleAlertOpen = false;
-
-    for (TextBox *t : {Text1, Text2, Text3, Text4})
-        t->setText(QString());
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
-    Label11->setText(QString());
+    resetEntry();
     // Back in view, but the keys stay with the window the user works in.
     showWithoutActivating(this);
     form2().hide();

@@ -82,7 +82,8 @@ private slots:
         const QColor olive(192, 192, 0), ink(0, 0, 0);
         if (control == QLatin1String("check")) {
             auto *box = new CheckBox(QStringLiteral("多任务"), &window);
-            box->setColors(olive, ink);
+            setBackColor(box, olive);
+            setForeColor(box, ink);
             box->setGeometry(0, 0, 120, 30);
             box->setChecked(on);
             const QImage shot = box->grab().toImage();

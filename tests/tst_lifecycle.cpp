@@ -139,11 +139,17 @@ private slots:
         QVERIFY(fx.form.hasEnded());
         QVERIFY(!fx.form.isVisible());
         QVERIFY(!fx.form.form2().isVisible());
-        QVERIFY(!fx.form.Timer1->isEnabled());
-        QVERIFY(!fx.form.form2().Timer1->isEnabled());
         QVERIFY(QFile::exists(fx.tp.path("Time.stt")));
         QVERIFY(QFile::exists(fx.tp.path("Quorvalent.ini")));
+        // Nothing runs or shows after the end: no tick in the armed second, no
+        // clock bar handing back (as Qt closes every window when it quits), no
+        // second end.
+        fx.tp.clock.set(23, 59, 59);
+        QVERIFY(tick(fx.form.Timer1));
+        QVERIFY(fx.form.form2().close());
         fx.form.endSession();
+        QVERIFY(!fx.form.isVisible());
+        QCOMPARE(fx.tp.boxes.shown.size(), ending == SessionEnd ? 0 : 1);
         QCOMPARE(fx.ended.count(), 1);
         Form1 next(fx.tp.platform());
         QCOMPARE(next.List1->item(0)->text(), QStringLiteral("14:30:00"));
@@ -201,6 +207,8 @@ private slots:
         QTest::addColumn<bool>("failingSave");
         QTest::newRow("exit question, exit button") << 1 << "exit button" << false;
         QTest::newRow("exit question, close box") << 1 << "close box" << false;
+        // A handler called straight, not through its control: no handler to stop, no crash.
+        QTest::newRow("exit question, called straight") << 1 << "straight" << false;
         QTest::newRow("save failure, exit button") << 2 << "exit button" << true;
         QTest::newRow("save failure, close box") << 2 << "close box" << true;
         QTest::newRow("reminder confirmation") << 1 << "reminder" << false;
@@ -229,7 +237,9 @@ private slots:
             fx.form.Check1->setChecked(true);
             fx.form.Command18->click();
             tick(fx.form.Timer2);
-            QVERIFY(!fx.form.Timer2->isEnabled());
+            tick(fx.form.Timer2); // after the end: no second alert
+        } else if (how == QLatin1String("straight")) {
+            fx.form.Command7_Click();
         } else {
             fx.exit(how == QLatin1String("close box"));
         }

@@ -22,7 +22,7 @@ Form2::Form2(const Platform &platform, QWidget *mainWindow)
     Label1 = new Label(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTransparent();
-    Label1->setForeColor(Colors::Purple);
+    setForeColor(Label1, Colors::Purple);
     Label1->setFont(songFont(14.25, true));
     setTwipsGeometry(Label1, 360, 0, 1935, 375);
     Label2 = new Label(this);
@@ -57,8 +57,7 @@ void Form2::Timer1_Timer() { Label1->setText(m_platform.clock.timeText()); }
 
 void Form2::closeEvent(QCloseEvent *event)
 {
-    // The window manager's close is the way back, as the button is; a hidden
-    // bar (the program has ended) hands nothing back.
-    if (isVisible()) Command1_Click();
+    // The window manager's close is the way back, as the button is.
+    Command1_Click();
     event->accept();
 }

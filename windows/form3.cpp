@@ -137,8 +137,7 @@ void Form3::mouseReleaseEvent(QMouseEvent *event)
 
 void Form3::closeEvent(QCloseEvent *event)
 {
-    // The window manager's close hands back as a click does. A hidden window
-    // (the program has ended) hands nothing back.
-    if (isVisible()) Form_Click();
+    // The window manager's close hands back as a click does.
+    Form_Click();
     event->accept();
 }

@@ -5,11 +5,13 @@ import re
 import subprocess
 import time
 
-from e2elib import (
-    BUTTON, CONFIRM, Atspi, Failure, above, active_window, add_task, answer, arm_single, box_buttons, box_text, click,
-    clock_text, extents, fill_time, frame_extents, geometry, log, no_box_for, press, scenario, seconds_of,
-    output, show_schedule, stacking, text_of, wait_for, wait_label, wait_rows, x_windows, xdotool,
-)
+from e2elib.atspi import Atspi, extents, text_of
+from e2elib.base import Failure, log, output, wait_for
+from e2elib.clock import clock_text, seconds_of
+from e2elib.program import BUTTON, CONFIRM, answer, box_buttons, box_text, click, press
+from e2elib.registry import scenario
+from e2elib.user import add_task, arm_single, fill_time, no_box_for, show_schedule, wait_label, wait_rows
+from e2elib.x11 import above, active_window, frame_extents, geometry, stacking, x_windows, xdotool
 
 WMS = ("openbox", "kwin", "kwin-high", "mutter")
 SINGLE = "下午三点给妈妈打电话"

@@ -2,7 +2,12 @@
 
 import re
 
-from e2elib import BUTTON, Failure, click, expect_box, extents, has_icon, log, press, context_menu, scenario, type_into
+from e2elib.atspi import extents
+from e2elib.base import Failure, log
+from e2elib.program import BUTTON, click, expect_box, press
+from e2elib.registry import scenario
+from e2elib.user import context_menu, type_into
+from e2elib.x11 import has_icon
 
 
 @scenario("language")

@@ -4,9 +4,13 @@ import os
 import subprocess
 import time
 
-from e2elib import (
-    TASK_PREFIX, Failure, above, active_window, click, enabled, log, scenario, showing, stacking, tray_icon, wait_for, wait_rows, window_at, x_windows, xdotool,
-)
+from e2elib.atspi import enabled, showing
+from e2elib.base import Failure, log, wait_for
+from e2elib.desktop.tray import tray_icon
+from e2elib.program import TASK_PREFIX, click
+from e2elib.registry import scenario
+from e2elib.user import wait_rows
+from e2elib.x11 import above, active_window, stacking, window_at, x_windows, xdotool
 from e2e_cases.windows import open_about
 
 TIMES, TEXTS = ["14:30:00"], [TASK_PREFIX + "开会"]

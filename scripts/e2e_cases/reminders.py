@@ -2,10 +2,11 @@
 
 import os
 
-from e2elib import (
-    MAIN_TITLE, TASK_PREFIX, Failure, add_task, ahead, answer, arm_single, catch_alerts, check_on_time, clock_text,
-    click, log, no_box_for, scenario, seconds_of, show_schedule, wait_label, wait_rows, wall_clock,
-)
+from e2elib.base import Failure, log
+from e2elib.clock import ahead, check_on_time, clock_text, seconds_of, wall_clock
+from e2elib.program import MAIN_TITLE, TASK_PREFIX, answer, click
+from e2elib.registry import scenario
+from e2elib.user import add_task, arm_single, catch_alerts, no_box_for, show_schedule, wait_label, wait_rows
 
 SINGLE_TEXT = "单个提醒：给妈妈打电话"
 DUE_TEXTS = ("第一件：开会", "第二件：喝水")

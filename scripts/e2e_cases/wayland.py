@@ -1,6 +1,10 @@
 """The choice of backend on a Wayland session."""
 
-from e2elib import MAIN_TITLE, Failure, Weston, free_display, log, output, scenario, wait_for
+from e2elib.base import Failure, log, output, wait_for
+from e2elib.desktop.weston import Weston
+from e2elib.program import MAIN_TITLE
+from e2elib.registry import scenario
+from e2elib.x11 import free_display
 
 def backend_of(s, env, args, xdisplay):
     """Starts the program and tells on which backend its main window came up:

@@ -1,8 +1,10 @@
 """Each window manager the scenarios may ask for starts here and manages the program."""
 
-from e2elib import (
-    Failure, above, active_window, extents, geometry, log, scenario, show_schedule, showing, stacking, wait_for,
-)
+from e2elib.atspi import extents, showing
+from e2elib.base import Failure, log, wait_for
+from e2elib.registry import scenario
+from e2elib.user import show_schedule
+from e2elib.x11 import above, active_window, geometry, stacking
 
 
 @scenario("managed", wm=("openbox", "kwin", "mutter"))

@@ -4,11 +4,14 @@ import os
 import subprocess
 import time
 
-from e2elib import (
-    BUTTON, HOVER, Failure, active_window, add_task, answer, arm_single, box_buttons, click, clock_text, enabled,
-    expect_box, extents, focused, frame_extents, geometry, log, pixel, press, scenario, screen_rgb, seconds_of,
-    show_schedule, showing, tray_icon, type_into, wait_for, wait_label, window_at, x_windows, xdotool,
-)
+from e2elib.atspi import enabled, extents, focused, showing
+from e2elib.base import Failure, log, wait_for
+from e2elib.clock import clock_text, seconds_of
+from e2elib.desktop.tray import tray_icon
+from e2elib.program import BUTTON, HOVER, answer, box_buttons, click, expect_box, press
+from e2elib.registry import scenario
+from e2elib.user import add_task, arm_single, show_schedule, type_into, wait_label
+from e2elib.x11 import active_window, frame_extents, geometry, pixel, screen_rgb, window_at, x_windows, xdotool
 
 
 def open_about(p):
