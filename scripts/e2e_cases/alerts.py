@@ -11,7 +11,7 @@ from e2elib.clock import clock_text, seconds_of
 from e2elib.program import BUTTON, CONFIRM, answer, box_buttons, box_text, click, press
 from e2elib.registry import scenario
 from e2elib.user import add_task, arm_single, fill_time, no_box_for, show_schedule, wait_label, wait_rows
-from e2elib.x11 import above, active_window, frame_extents, geometry, stacking, x_windows, xdotool
+from e2elib.x11 import above, active_window, frame_extents, geometry, screen_rgb, stacking, x_windows, xdotool
 
 WMS = ("openbox", "kwin", "kwin-high", "mutter")
 SINGLE = "下午三点给妈妈打电话"
@@ -158,6 +158,30 @@ def alert_elsewhere(s):
     wait_rows(p, [], [])
     no_keys_to_main(p, term, "schedule alert")
     log("  a click on it and Enter answered it; the task is gone")
+
+
+@scenario("alert-fullscreen", wm=("openbox", "kwin", "mutter"), texts=[SINGLE])
+def alert_fullscreen(s):
+    """a single alert comes while a full-screen terminal is typed into: it
+    shows above it and readable, the terminal keeps every key, also after a
+    click into it, and 确定 answers it"""
+    p = s.start()
+    target = clock_text(seconds_of(p.clock()) + 10)
+    armed = arm_single(p, target, SINGLE)
+    term = s.terminal(fullscreen=True)
+    box, wid = interrupted(
+        p, term, seconds_of(target) - seconds_of(armed), "alert over the full-screen terminal",
+        lambda: p["Label9"].get_name() != " 提醒任务已经开始。",
+    )
+    # Readable: where it lies the screen shows it, not the terminal's black.
+    x, y, w, h = geometry(wid)
+    shot = s.capture(f"alert-fullscreen-{s.wm}", (0, 0, s.display.width, s.display.height))
+    black = sum(1 for rgb in screen_rgb((x, y, w, h)) if rgb == (0, 0, 0))
+    if black > w * h // 2:
+        raise Failure(f"{black} of the {w * h} pixels where the alert lies show the terminal: {shot}")
+    press(p, box, box_buttons(box)[BUTTON["OK"]], "the alert's 确定")
+    wait_label(p, "Label9", " 没有任何提醒任务")
+    log(f"  {s.wm}: it was seen over the full-screen terminal ({shot}); its 确定 answered it")
 
 
 @scenario("alert-long", texts=[LONG])

@@ -87,12 +87,18 @@ class Stage:
             wait_for("the program's icon in the notification area", lambda: tray_icon(p), 10)
         return p
 
-    def terminal(self, where="+0-0"):
-        """An xterm (at where, an X geometry's position), focused by a click."""
-        term = Terminal(self.dir, len(self.started) + 1, where)
+    def terminal(self, where="+0-0", fullscreen=False):
+        """An xterm (at where, an X geometry's position, or full screen), focused by a click."""
+        term = Terminal(self.dir, len(self.started) + 1, where, fullscreen)
         self.started.append(term)
         term.focus()
         return term
+
+    def keep(self, part):
+        """A part of the desktop the scenario started itself (an input method,
+        a screen reader): ended after it, as the rest."""
+        self.started.append(part)
+        return part
 
     def capture(self, label, rect):
         """A picture of part of the screen, kept as screenshots/e2e-label.png."""

@@ -12,13 +12,14 @@ class Terminal:
     terminal passes every key on unchanged (raw, no echo) to a cat that writes
     it into a file, so received() tells exactly what reached it."""
 
-    def __init__(self, folder, n, where="+0-0"):
+    def __init__(self, folder, n, where="+0-0", fullscreen=False):
         self.title = f"e2e-terminal-{n}"
         self.file = os.path.join(folder, f"{self.title}.typed")
         open(self.file, "wb").close()
         self.helper = Helper(
             "xterm",
-            ["xterm", "-T", self.title, "-fn", "fixed", "-geometry", f"60x8{where}", "-xrm", "*allowTitleOps: false",
+            ["xterm", "-T", self.title, "-fn", "fixed", "-xrm", "*allowTitleOps: false",
+             *(["-fullscreen", "-bg", "black"] if fullscreen else ["-geometry", f"60x8{where}"]),
              "-e", "sh", "-c", f'stty raw -echo; echo ready > "{self.file}.ready"; exec cat > "{self.file}"'],
             os.path.join(folder, f"{self.title}.log"),
         )
@@ -33,9 +34,11 @@ class Terminal:
         return geometry(self.wid)
 
     def focus(self):
-        """A click into the terminal, as a user gives it the keyboard; waits until it is active."""
+        """A click into the terminal, as a user gives it the keyboard; waits
+        until it is active. It goes near the lower left corner, where no alert
+        lies over a full-screen terminal."""
         x, y, w, h = self.rect()
-        xdotool("mousemove", x + w // 2, y + h // 2, "click", "1")
+        xdotool("mousemove", x + min(w // 2, 40), y + h - min(h // 2, 20), "click", "1")
         wait_for("the terminal to be the active window", lambda: active_window() == self.wid, 5)
 
     def type(self, text, delay=40):

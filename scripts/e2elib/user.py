@@ -13,7 +13,9 @@ from .program import BOX_TITLE, BUTTON, CONFIRM, answer, box_buttons, box_text, 
 from .x11 import xdotool
 
 
-def type_into(program, name, text):
+def type_into(program, name, text, delay=40):
+    """Types text into a field, replacing what it holds; delay: milliseconds
+    between keys (a screen reader passes each key on after a while)."""
     field = program[name]
     click(field, name)
     wait_for(f"{name} to take the focus", lambda: focused(field), 5)
@@ -25,7 +27,7 @@ def type_into(program, name, text):
 
     for _ in range(3):
         xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        xdotool("type", "--clearmodifiers", "--delay", "40", text)
+        xdotool("type", "--clearmodifiers", "--delay", delay, text)
         try:
             (got,) = wait_for(f"{name} to read {text!r}", settled, 5)
         except Failure:
@@ -36,11 +38,11 @@ def type_into(program, name, text):
     raise Failure(f"{name} reads {text_of(field)!r}, not the typed {text!r}")
 
 
-def fill_time(program, when):
+def fill_time(program, when, delay=40):
     h, m, s = when.split(":")
-    type_into(program, "Text1", h)
-    type_into(program, "Text2", m)
-    type_into(program, "Text3", s)
+    type_into(program, "Text1", h, delay)
+    type_into(program, "Text2", m, delay)
+    type_into(program, "Text3", s, delay)
 
 
 def wait_label(program, name, text, timeout=5):
