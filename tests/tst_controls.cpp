@@ -161,6 +161,10 @@ private slots:
             seen = labels.join('|') + '|' + box->windowTitle() + '|' + box->findChild<QTextEdit *>()->toPlainText() + '|'
                 + said->text(QAccessible::Name) + '|' + said->text(QAccessible::Description) + '|'
                 + QString::number(said->role());
+            // Once on the screen it takes the keyboard when the user gives it
+            // (on X11 the window manager is told so instead, which it does then).
+            if (!QTest::qWaitForWindowExposed(box) || box->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus)
+                seen += u"|refuses the keyboard"_qs;
             if (action == QLatin1String("enter"))
                 QTest::keyClick(box, Qt::Key_Return);
             else if (action == QLatin1String("space")) {
