@@ -3,6 +3,7 @@ or pinyin through an input method with a blank to commit each word. The
 alert takes none of it, stays until answered on purpose, and the input
 method works before, while and after it."""
 
+import subprocess
 import time
 
 from e2elib.atspi import focused, text_of
@@ -12,7 +13,7 @@ from e2elib.desktop.inputmethod import InputMethod
 from e2elib.program import BUTTON, TASK_PREFIX, answer, box_buttons, click, press
 from e2elib.registry import scenario
 from e2elib.user import fill_time, show_schedule, wait_rows
-from e2elib.x11 import active_window, xdotool
+from e2elib.x11 import active_window, x_windows, xdotool
 
 WMS = ("openbox", "kwin")
 # Pinyin, and what both input methods commit for it with a blank.
@@ -58,6 +59,7 @@ def typed_into_when_due(s, im):
     main = p.main_wid()
 
     # Typing on, word after word, until the alert is up, and a few words more.
+    windows = set(x_windows(p.pid))
     into(p, "Text4")
     words = 0
     while not p.boxes():
@@ -85,16 +87,23 @@ def typed_into_when_due(s, im):
         wait_text(p, "Text4", before)
         log(f"  the alert is up; of the {words + 3} words typed, those after it went nowhere, none to the alert")
 
-    press(p, box, box_buttons(box)[BUTTON["OK"]], "the alert's 确定")
+    if im:
+        press(p, box, box_buttons(box)[BUTTON["OK"]], "the alert's 确定")
+    else:
+        # Its close box answers it as well: the window manager asks the program to close it.
+        alert = next(iter(set(x_windows(p.pid)) - windows))
+        subprocess.run(["wmctrl", "-i", "-c", hex(alert)], check=True)
+        wait_for("the close box to answer the alert", lambda: box not in p.boxes(), 5)
     wait_rows(p, [], [])
-    log("  a click on its 确定 answered it; only then the task left the lists")
+    log(f"  {'a click on its 确定' if im else 'its close box'} answered it; only then the task left the lists")
     return p
 
 
 @scenario("alert-typing")
 def alert_typing(s):
     """a task comes due while the user types into Text4: the alert takes no
-    key, the keys typed into the blocked window go nowhere, 确定 answers it"""
+    key, the keys typed into the blocked window go nowhere, its close box
+    answers it"""
     typed_into_when_due(s, None)
 
 
