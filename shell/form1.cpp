@@ -202,8 +202,8 @@ void Form1::createControls()
     Command7 = place(button(QStringLiteral("退出"), 9, false, QStringLiteral("退出程序")), 18, 6360, 7560, 1335, 375);
     Check2 = place(checkBox(QStringLiteral("隐藏多任务工具")), 31, 5880, 8040, 1815, 255);
 
-    // What a screen reader says for the fields, the lists and the pictures
-    // that take the focus: what a sighted user reads beside them.
+    // What a screen reader says for the fields and the lists: the captions a
+    // sighted user reads beside them; for the two pictures, what they are.
     for (auto [control, name] : {std::pair<QWidget *, const char16_t *>(Text1, u"请输入提醒时间：时"),
              {Text2, u"请输入提醒时间：分"}, {Text3, u"请输入提醒时间：秒"}, {Text4, u"请输入要提醒您的事情"},
              {List1, u"当前任务列表：时间"}, {List2, u"当前任务列表：提醒的事情"}, {Picture1, u"Quorvalent 2.0 桌面提醒"},
